@@ -206,3 +206,25 @@ TEST_F(DeskTest, AHistoryIsCopiedOnce) {
     EXPECT_EQ(count("SELECT count(*) FROM chart_history WHERE rows IS NULL"), "1");
     EXPECT_EQ(count("SELECT count(*) FROM chart_history WHERE serial_no = 'queued'"), "1");
 }
+
+// The windows name the server by its host or socket folder, port and database, as libpq reads
+// the address, and never by its user or password.
+TEST(ServerShown, NamesHostPortAndDatabaseOnly) {
+    const struct {
+        const char* uri;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://clerk:secret@tanks.example.lan/dipsheet", "tanks.example.lan/dipsheet"},
+        {"postgresql://clerk@tanks.example.lan:5433/office?sslmode=require",
+         "tanks.example.lan:5433/office"},
+        {"postgresql://postgres@%2Ftmp%2Fpg/dipsheet", "/tmp/pg/dipsheet"},
+        {"postgresql:///dipsheet?host=/run/postgresql&password=secret", "/run/postgresql/dipsheet"},
+        {"postgresql://10.0.0.7:5432/dipsheet", "10.0.0.7/dipsheet"},
+        {"postgresql:///dipsheet", "this machine/dipsheet"},
+        {"host=tanks dbname=office user=clerk password=secret", "tanks/office"},
+        {"postgresql://tanks/d?bogus=1", "the server"},
+        {"not an address", "the server"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dipsheet::server::serverShown(c.uri), c.shown) << c.uri;
+}
